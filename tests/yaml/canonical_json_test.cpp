@@ -18,7 +18,7 @@ JsonValue list(std::vector<JsonValue> items) {
 }
 JsonValue map(std::vector<std::pair<std::string, JsonValue>> members) {
   JsonMap m;
-  for (auto& [key, value] : members) m.emplace(key, std::move(value));
+  for (auto& [key, value] : members) m.members.emplace_back(key, std::move(value));
   return JsonValue{std::move(m)};
 }
 

@@ -3,6 +3,8 @@
 // the parser's own, and what is mended where the parser misreads a text.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,9 @@ TEST(FrontmatterYaml, BuildsMapsOfTextAndNull) {
       // merge then override
       {"base: &b {x: 1, y: 2}\nm:\n  <<: *b\n  x: 3",
        R"({"base":{"x":"1","y":"2"},"m":{"x":"3","y":"2"}})"},
+      // merge then override with null, with text, with a list
+      {"base: &b {x: 1, y: 2, z: 3}\nm:\n  <<: *b\n  x: ~\n  y:\n  z: [1]",
+       R"({"base":{"x":"1","y":"2","z":"3"},"m":{"x":null,"y":null,"z":["1"]}})"},
       // override then merge
       {"base: &b {x: 1, y: 2}\nm:\n  x: 3\n  <<: *b",
        R"({"base":{"x":"1","y":"2"},"m":{"x":"3","y":"2"}})"},
@@ -158,6 +163,76 @@ TEST(FrontmatterYaml, BuildsMapsOfTextAndNull) {
   });
 }
 
+// Lines "<indent><prefix>N: <value>N" for N from `first` to `last`.
+std::string numbered_entries(std::string_view indent, std::string_view prefix, int first, int last,
+                             std::string_view value) {
+  std::string text;
+  for (int n = first; n <= last; ++n) {
+    text += std::string(indent) + std::string(prefix) + std::to_string(n) + ": " +
+            std::string(value) + std::to_string(n) + "\n";
+  }
+  return text;
+}
+
+// The members of a map of texts and nulls whose keys are ASCII.
+using FlatMembers = std::map<std::string, std::optional<std::string>>;
+
+std::string flat_json(const FlatMembers& members) {
+  std::string json = "{";
+  for (const auto& [key, value] : members) {
+    if (json.size() > 1) json += ",";
+    json += "\"" + key + "\":" + (value ? "\"" + *value + "\"" : "null");
+  }
+  return json + "}";
+}
+
+FlatMembers numbered_members(std::string_view prefix, int first, int last,
+                             std::string_view value) {
+  FlatMembers members;
+  for (int n = first; n <= last; ++n) {
+    members[std::string(prefix) + std::to_string(n)] = std::string(value) + std::to_string(n);
+  }
+  return members;
+}
+
+TEST(FrontmatterYaml, FindsEarlierKeysOfLargeMappings) {
+  // Mappings of a few dozen keys and more are searched another way than
+  // small ones; duplicates, merges and overrides must come out the same.
+  std::string base = "base: &b\n" + numbered_entries("  ", "m", 0, 39, "b");
+  auto merged = numbered_members("m", 0, 39, "b");
+  auto with_own = merged;
+  with_own["m5"] = "own";
+  with_own["m39"] = "own";
+  with_own["z"] = "own";
+  auto with_null = merged;
+  with_null["m7"] = std::nullopt;
+  auto own_first = numbered_members("m", 0, 39, "o");
+  own_first["m40"] = "b40";
+  expect_outcomes({
+      {numbered_entries("", "k", 0, 39, "v") + "k3: again",
+       "invalid YAML frontmatter: duplicated key in mapping: k3"},
+      {numbered_entries("", "k", 0, 39, "v") + "k39: again",
+       "invalid YAML frontmatter: duplicated key in mapping: k39"},
+      {numbered_entries("", "k", 0, 31, "v") + "k0: again",
+       "invalid YAML frontmatter: duplicated key in mapping: k0"},
+      {numbered_entries("", "k", 0, 199, "v"), flat_json(numbered_members("k", 0, 199, "v"))},
+      {base + "m:\n  <<: *b\n  m5: own\n  m39: own\n  z: own",
+       "{\"base\":" + flat_json(merged) + ",\"m\":" + flat_json(with_own) + "}"},
+      {base + "m:\n  <<: *b\n  m7: ~",
+       "{\"base\":" + flat_json(merged) + ",\"m\":" + flat_json(with_null) + "}"},
+      {base + "m:\n  <<: *b\n  m5: own\n  m5: again",
+       "invalid YAML frontmatter: duplicated key in mapping: m5"},
+      {"m:\n" + numbered_entries("  ", "m", 0, 39, "o") + "  <<: {m0: b0, m39: b39, m40: b40}",
+       "{\"m\":" + flat_json(own_first) + "}"},
+      {base + "m:\n  <<: [*b, {m7: late, m40: b40}]",
+       [&] {
+         auto members = merged;
+         members["m40"] = "b40";
+         return "{\"base\":" + flat_json(merged) + ",\"m\":" + flat_json(members) + "}";
+       }()},
+  });
+}
+
 TEST(FrontmatterYaml, ReportsWhatTheMapCannotHold) {
   expect_outcomes({
       // quoted null root
@@ -168,6 +243,11 @@ TEST(FrontmatterYaml, ReportsWhatTheMapCannotHold) {
       {"just text", R"(frontmatter must be a YAML mapping)"},
       // duplicated key
       {"a: 1\na: 2", R"(invalid YAML frontmatter: duplicated key in mapping: a)"},
+      // duplicated through an alias of an anchored key
+      {"&k a: 1\n*k : 2", R"(invalid YAML frontmatter: duplicated key in mapping: a)"},
+      // a merged key overridden twice
+      {"base: &b {x: 1}\nm:\n  <<: *b\n  x: 3\n  x: 4",
+       R"(invalid YAML frontmatter: duplicated key in mapping: x)"},
       // tilde key
       {"~: 1", R"(invalid YAML frontmatter: frontmatter keys must be strings)"},
       // null key
@@ -387,6 +467,22 @@ TEST(FrontmatterYaml, TextsWithoutDocumentMarkersLeaveNoTraceOfEarlierOnes) {
          "column 1"},
         {"%YAML 1.2", "SYNTAX at byte 9 line 2 column 1"},
         {"a: !e!x b", "SYNTAX at byte 3 line 1 column 4"},
+    });
+  }
+}
+
+TEST(FrontmatterYaml, TagDirectivesHoldInTheirOwnDocumentOnly) {
+  // The parser is kept from text to text; what a directive declares must
+  // reach neither the next document nor the next text, "!!" included.
+  for (int round = 0; round < 3; ++round) {
+    expect_outcomes({
+        {"%TAG !! tag:example.com,2000:\n---\na: !!null x", R"({"a":"x"})"},
+        {"a: !!null x", R"({"a":null})"},
+        {"%TAG !e! tag:example.com,2000:\n---\na: !e!x b", R"({"a":"b"})"},
+        {"a: !e!x b", "SYNTAX at byte 3 line 1 column 4"},
+        {"%TAG !e! tag:example.com,2000:\n---\na: !e!x b\n...\n---\nb: !e!y c",
+         "SYNTAX at byte 56 line 6 column 4"},
+        {"b: !e!y c", "SYNTAX at byte 3 line 1 column 4"},
     });
   }
 }

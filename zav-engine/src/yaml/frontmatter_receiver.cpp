@@ -1,6 +1,9 @@
 #include "yaml/frontmatter_receiver.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace zav {
@@ -16,6 +19,12 @@ bool is_null_scalar(const YamlEvent& event) {
   if (event.style != ScalarStyle::Plain) return false;
   std::string_view text = event.text;
   return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
+}
+
+JsonValue scalar_value(const YamlEvent& event) {
+  JsonValue value;
+  if (!is_null_scalar(event)) value.value.emplace<std::string>(event.text);
+  return value;
 }
 
 }  // namespace
@@ -50,8 +59,11 @@ bool FrontmatterReceiver::on_event(const YamlEvent& event) {
 
   switch (event.type) {
     case YamlEventType::Scalar:
-      insert_node(is_null_scalar(event) ? JsonValue{} : JsonValue{std::string(event.text)},
-                  event.anchor_id);
+      if (event.anchor_id == 0 && !stack_.empty()) {
+        place_scalar(stack_.back(), event);
+      } else {
+        insert_node(scalar_value(event), event.anchor_id);
+      }
       break;
     case YamlEventType::SequenceStart:
       push_frame().kind.emplace<CollectionFrame::Sequence>().anchor_id = event.anchor_id;
@@ -103,7 +115,7 @@ void FrontmatterReceiver::on_collection_end() {
     anchor_id = sequence->anchor_id;
   } else {
     auto& mapping = std::get<CollectionFrame::Mapping>(stack_.back().kind);
-    if (mapping.pending_key) {
+    if (mapping.key_pending) {
       stack_.pop_back();
       return fail("mapping key has no value");
     }
@@ -122,14 +134,16 @@ void FrontmatterReceiver::on_alias(std::uint64_t anchor_id) {
     return fail("frontmatter nesting is too deep");
   }
   if (!count_copy(anchored.shape)) return;
-  insert_node(anchored.value, 0);
+  insert_node(JsonValue(anchored.value), 0);
 }
 
-void FrontmatterReceiver::insert_node(JsonValue value, std::uint64_t anchor_id) {
+void FrontmatterReceiver::insert_node(JsonValue&& value, std::uint64_t anchor_id) {
   if (anchor_id != 0) {
     JsonValueShape shape = measure_json_value(value);
     if (!count_copy(shape)) return;
-    anchors_.insert_or_assign(anchor_id, AnchoredValue{value, shape});
+    AnchoredValue& anchored = anchors_[anchor_id];
+    anchored.value = value;
+    anchored.shape = shape;
   }
   if (stack_.empty()) {
     document_roots_.push_back(std::move(value));
@@ -144,25 +158,87 @@ void FrontmatterReceiver::insert_node(JsonValue value, std::uint64_t anchor_id) 
   }
 }
 
-void FrontmatterReceiver::insert_into_mapping(CollectionFrame::Mapping& mapping, JsonValue value) {
-  if (!mapping.pending_key) {
-    auto* key = std::get_if<std::string>(&value.value);
-    if (key == nullptr) return fail("frontmatter keys must be strings");
-    mapping.pending_key = std::move(*key);
+std::size_t MappingFrame::position_of(std::string_view key) {
+  // Small mappings, most of them, are searched in turn; larger ones through
+  // the index, brought up to date first.
+  constexpr std::size_t INDEXED_FROM = 32;
+  const auto& members = entries.members;
+  std::size_t settled = key_pending ? members.size() - 1 : members.size();
+  if (settled < INDEXED_FROM) {
+    for (std::size_t i = 0; i < settled; ++i) {
+      if (members[i].first == key) return i;
+    }
+    return NOT_FOUND;
+  }
+  std::hash<std::string_view> hash;
+  for (; indexed < settled; ++indexed) index.emplace(hash(members[indexed].first), indexed);
+  auto [from, to] = index.equal_range(hash(key));
+  for (; from != to; ++from) {
+    if (members[from->second].first == key) return from->second;
+  }
+  return NOT_FOUND;
+}
+
+void FrontmatterReceiver::place_scalar(CollectionFrame& top, const YamlEvent& event) {
+  if (auto* sequence = std::get_if<CollectionFrame::Sequence>(&top.kind)) {
+    if (sequence->items.empty()) sequence->items.reserve(4);  // grown once for short lists
+    JsonValue& item = sequence->items.emplace_back();
+    if (!is_null_scalar(event)) item.value.emplace<std::string>(event.text);
     return;
   }
-  std::string key = std::move(*mapping.pending_key);
-  mapping.pending_key.reset();
-  if (key == MERGE_KEY) return merge(mapping, std::move(value));
-  auto [entry, added] = mapping.entries.try_emplace(std::move(key));
-  if (!added) {
-    auto merged = mapping.merged_keys.find(entry->first);
-    if (merged == mapping.merged_keys.end()) {
-      return fail("duplicated key in mapping: " + entry->first);
-    }
-    mapping.merged_keys.erase(merged);  // the mapping's own value wins from now on
+  auto& mapping = std::get<CollectionFrame::Mapping>(top.kind);
+  auto& members = mapping.entries.members;
+  if (!mapping.key_pending) {
+    if (is_null_scalar(event)) return fail("frontmatter keys must be strings");
+    if (members.empty()) members.reserve(8);
+    members.emplace_back(std::piecewise_construct, std::forward_as_tuple(event.text),
+                         std::forward_as_tuple());
+    mapping.key_pending = true;
+    return;
   }
-  entry->second = std::move(value);
+  if (members.back().first == MERGE_KEY) return insert_into_mapping(mapping, scalar_value(event));
+  JsonValue* slot = settle_key(mapping);
+  if (slot == nullptr) return;
+  // The slot is empty, unless the value replaces a merged one.
+  if (is_null_scalar(event)) {
+    slot->value.emplace<std::monostate>();
+  } else {
+    slot->value.emplace<std::string>(event.text);
+  }
+}
+
+void FrontmatterReceiver::insert_into_mapping(CollectionFrame::Mapping& mapping,
+                                              JsonValue&& value) {
+  auto& members = mapping.entries.members;
+  if (!mapping.key_pending) {
+    auto* key = std::get_if<std::string>(&value.value);
+    if (key == nullptr) return fail("frontmatter keys must be strings");
+    if (members.empty()) members.reserve(8);
+    members.emplace_back(std::move(*key), JsonValue{});
+    mapping.key_pending = true;
+    return;
+  }
+  if (members.back().first == MERGE_KEY) {
+    members.pop_back();
+    mapping.key_pending = false;
+    return merge(mapping, std::move(value));
+  }
+  if (JsonValue* slot = settle_key(mapping)) *slot = std::move(value);
+}
+
+JsonValue* FrontmatterReceiver::settle_key(CollectionFrame::Mapping& mapping) {
+  auto& members = mapping.entries.members;
+  std::size_t earlier = mapping.position_of(members.back().first);
+  mapping.key_pending = false;
+  if (earlier == MappingFrame::NOT_FOUND) return &members.back().second;
+  if (!mapping.is_merged(earlier)) {
+    fail("duplicated key in mapping: " + members.back().first);
+    return nullptr;
+  }
+  // The mapping's own value replaces the merged one and wins from now on.
+  mapping.merged[earlier] = false;
+  members.pop_back();
+  return &members[earlier].second;
 }
 
 std::vector<JsonMap> FrontmatterReceiver::record_merge_error(std::string message) {
@@ -170,7 +246,7 @@ std::vector<JsonMap> FrontmatterReceiver::record_merge_error(std::string message
   return {};
 }
 
-void FrontmatterReceiver::merge(CollectionFrame::Mapping& mapping, JsonValue value) {
+void FrontmatterReceiver::merge(CollectionFrame::Mapping& mapping, JsonValue&& value) {
   std::vector<JsonMap> maps;
   if (auto* map = std::get_if<JsonMap>(&value.value)) {
     maps.push_back(std::move(*map));
@@ -181,10 +257,13 @@ void FrontmatterReceiver::merge(CollectionFrame::Mapping& mapping, JsonValue val
     return fail("YAML merge value must be a mapping");
   }
   // The entries move over whole; one whose key is there already is dropped.
+  auto& members = mapping.entries.members;
   for (JsonMap& map : maps) {
-    while (!map.empty()) {
-      auto inserted = mapping.entries.insert(map.extract(map.begin()));
-      if (inserted.inserted) mapping.merged_keys.insert(inserted.position->first);
+    for (auto& member : map.members) {
+      if (mapping.position_of(member.first) != MappingFrame::NOT_FOUND) continue;
+      members.push_back(std::move(member));
+      mapping.merged.resize(members.size());
+      mapping.merged.back() = true;
     }
   }
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,11 +40,26 @@ struct SequenceFrame {
   std::uint64_t anchor_id = 0;
 };
 
+// A mapping's entries so far. A key that waits for its value is already the
+// last entry, with a null value.
 struct MappingFrame {
-  std::optional<std::string> pending_key;
+  static constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
+
+  // The entry with `key` among those whose value has come, or NOT_FOUND.
+  std::size_t position_of(std::string_view key);
+  // Whether the entry at `position` came from a merge and was not overridden.
+  bool is_merged(std::size_t position) const {
+    return position < merged.size() && merged[position];
+  }
+
   JsonMap entries;
-  // Keys that only a merge supplied, as views of the keys in `entries`.
-  std::set<std::string_view> merged_keys;
+  bool key_pending = false;
+  // Entries that only a merge supplied, by position.
+  std::vector<bool> merged;
+  // Positions of the first `indexed` entries by the hash of their keys; kept
+  // only once a mapping is large, so that finding a key stays cheap.
+  std::unordered_multimap<std::size_t, std::size_t> index;
+  std::size_t indexed = 0;
   std::uint64_t anchor_id = 0;
 };
 
@@ -75,15 +89,20 @@ class FrontmatterReceiver final : public YamlEventReceiver {
 
  private:
   // Places a finished node into the innermost open collection, or as a root.
-  void insert_node(JsonValue value, std::uint64_t anchor_id);
+  void insert_node(JsonValue&& value, std::uint64_t anchor_id);
   // Stores `message` as the error, replacing any, and yields nothing to merge.
   std::vector<JsonMap> record_merge_error(std::string message);
   void fail(std::string message);
   CollectionFrame& push_frame();
   void on_collection_end();
   void on_alias(std::uint64_t anchor_id);
-  void insert_into_mapping(CollectionFrame::Mapping& mapping, JsonValue value);
-  void merge(CollectionFrame::Mapping& mapping, JsonValue value);
+  // Builds a scalar without an anchor where it goes in `top`.
+  void place_scalar(CollectionFrame& top, const YamlEvent& event);
+  void insert_into_mapping(CollectionFrame::Mapping& mapping, JsonValue&& value);
+  // Ends the wait of the mapping's last key for its value: where the value
+  // goes, or nullptr (and the error) when the key is there already.
+  JsonValue* settle_key(CollectionFrame::Mapping& mapping);
+  void merge(CollectionFrame::Mapping& mapping, JsonValue&& value);
   // Counts one more copy of a value of that shape; false (and the error)
   // past the bounds.
   bool count_copy(const JsonValueShape& shape);

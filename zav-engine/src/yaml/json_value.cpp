@@ -6,6 +6,15 @@
 
 namespace zav {
 
+JsonMap::JsonMap(std::initializer_list<value_type> initial) : members(initial) {}
+
+const JsonValue* JsonMap::find(std::string_view key) const {
+  for (const auto& [name, value] : members) {
+    if (name == key) return &value;
+  }
+  return nullptr;
+}
+
 JsonValueShape measure_json_value(const JsonValue& value) {
   JsonValueShape shape;
   // Values still to visit, each with the number of collections around it.

@@ -1,11 +1,13 @@
-// The JSON values a frontmatter map holds: null, text, list and map. Maps keep
-// their keys in unsigned byte order (std::string compares through
-// char_traits<char>, which orders bytes as unsigned values).
+// The JSON values a frontmatter map holds: null, text, list and map. A map
+// keeps its members in the order they were added, each key once; a writer
+// that needs them in another order sorts them itself.
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,7 +15,33 @@ namespace zav {
 
 struct JsonValue;
 using JsonList = std::vector<JsonValue>;
-using JsonMap = std::map<std::string, JsonValue, std::less<>>;
+
+struct JsonMap {
+  using value_type = std::pair<std::string, JsonValue>;
+
+  JsonMap() = default;
+  // The keys must differ from each other.
+  JsonMap(std::initializer_list<value_type> initial);
+  // Declared here and defined below JsonValue: the members are pairs that
+  // hold a JsonValue, which must be whole where they are copied or dropped.
+  JsonMap(const JsonMap& other);
+  JsonMap(JsonMap&& other) noexcept;
+  JsonMap& operator=(const JsonMap& other);
+  JsonMap& operator=(JsonMap&& other) noexcept;
+  ~JsonMap();
+
+  // The value of `key`, or nullptr when the map has no such key.
+  const JsonValue* find(std::string_view key) const;
+
+  // Also defined below JsonValue.
+  bool contains(std::string_view key) const;
+  bool empty() const;
+  std::size_t size() const;
+  std::vector<value_type>::const_iterator begin() const;
+  std::vector<value_type>::const_iterator end() const;
+
+  std::vector<value_type> members;
+};
 
 struct JsonValue {
   std::variant<std::monostate, std::string, JsonList, JsonMap> value;
@@ -23,6 +51,21 @@ struct JsonValue {
   const JsonList* as_list() const { return std::get_if<JsonList>(&value); }
   const JsonMap* as_map() const { return std::get_if<JsonMap>(&value); }
 };
+
+inline JsonMap::JsonMap(const JsonMap& other) = default;
+inline JsonMap::JsonMap(JsonMap&& other) noexcept = default;
+inline JsonMap& JsonMap::operator=(const JsonMap& other) = default;
+inline JsonMap& JsonMap::operator=(JsonMap&& other) noexcept = default;
+inline JsonMap::~JsonMap() = default;
+inline bool JsonMap::contains(std::string_view key) const { return find(key) != nullptr; }
+inline bool JsonMap::empty() const { return members.empty(); }
+inline std::size_t JsonMap::size() const { return members.size(); }
+inline std::vector<JsonMap::value_type>::const_iterator JsonMap::begin() const {
+  return members.begin();
+}
+inline std::vector<JsonMap::value_type>::const_iterator JsonMap::end() const {
+  return members.end();
+}
 
 // How much a value holds: every value counts one node (map keys do not),
 // depth is the number of nested lists and maps (0 for null and text), and

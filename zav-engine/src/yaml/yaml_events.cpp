@@ -14,6 +14,12 @@
 #include "yaml/quoted_scalar.hpp"
 #include "yaml/yaml_source.hpp"
 
+#ifdef ZAV_FYAML_DEFAULT_DOCUMENT_STATE
+// libfyaml exports this without declaring it in its header: the document
+// state that each new stream of the parser starts from (a copy of it).
+extern "C" int fy_parser_set_default_document_state(fy_parser* parser, fy_document_state* state);
+#endif
+
 namespace zav {
 namespace {
 
@@ -145,8 +151,8 @@ bool is_single_line(std::string_view text) {
 // stream changes how later ones are read (a text of directives alone is no
 // longer an error after a text that began a document with "---", even with
 // other texts read in between). A text without them leaves nothing behind,
-// and the reset, which builds the parser's default document state once
-// more, is skipped. A parser that ended any other way is thrown away.
+// and the reset, which sets up the parser's document state once more, is
+// skipped. A parser that ended any other way is thrown away.
 class ParserSlot {
  public:
   // A parser set to read `text` (which must outlive the pass), or nothing.
@@ -185,8 +191,16 @@ class ParserSlot {
     config.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_COLLECT_DIAG);
     config.diag = diag_.get();
     parser_.reset(fy_parser_create(&config));
-    if (parser_ == nullptr) diag_.reset();
-    return parser_ != nullptr;
+    if (parser_ == nullptr) {
+      diag_.reset();
+      return false;
+    }
+#ifdef ZAV_FYAML_DEFAULT_DOCUMENT_STATE
+    // Each stream starts from a copy of this state, the parser's first:
+    // copying its tags costs a fraction of building the default ones anew.
+    fy_parser_set_default_document_state(parser_.get(), fy_parser_get_document_state(parser_.get()));
+#endif
+    return true;
   }
 
   void discard() {

@@ -51,9 +51,9 @@ std::string normalize_line_ends(std::string_view text) {
 }
 
 std::optional<std::string> string_field(const JsonMap& map, std::string_view key) {
-  auto found = map.find(key);
-  if (found == map.end()) return std::nullopt;
-  if (const std::string* text = found->second.as_text()) return *text;
+  const JsonValue* found = map.find(key);
+  if (found == nullptr) return std::nullopt;
+  if (const std::string* text = found->as_text()) return *text;
   return std::nullopt;
 }
 
