@@ -813,23 +813,23 @@ class EventPass {
       if (!named.empty() && is_valid_tag_handle(named)) {
         auto prefix = declared_prefix(named);
         if (!prefix) return SyntaxError{"undefined tag prefix", start};
-        event.tag = YamlTag{std::move(*prefix), std::string(tag_text.substr(named.size()))};
+        event.tag = YamlTag{*prefix, tag_text.substr(named.size())};
         return std::nullopt;
       }
     }
-    event.tag = YamlTag{resolve_handle(handle), std::string(suffix)};
+    event.tag = YamlTag{resolve_handle(handle), suffix};
     return std::nullopt;
   }
 
   // The prefix that the document's directives bind to `handle`; the handle
   // itself when none does (a verbatim tag has an empty handle).
-  std::string resolve_handle(std::string_view handle) const {
+  std::string_view resolve_handle(std::string_view handle) const {
     if (handle.empty()) return {};
-    return declared_prefix(handle).value_or(std::string(handle));
+    return declared_prefix(handle).value_or(handle);
   }
 
   // The prefix that a directive of the document binds to `handle`.
-  std::optional<std::string> declared_prefix(std::string_view handle) const {
+  std::optional<std::string_view> declared_prefix(std::string_view handle) const {
     fy_document_state* state = fy_parser_get_document_state(parser_);
     void* iterator = nullptr;
     while (state != nullptr) {
@@ -837,7 +837,7 @@ class EventPass {
       if (directive == nullptr) break;
       if (directive->handle != nullptr && directive->prefix != nullptr &&
           handle == directive->handle) {
-        return std::string(directive->prefix);
+        return std::string_view(directive->prefix);
       }
     }
     return std::nullopt;

@@ -28,10 +28,11 @@ enum class YamlEventType {
 enum class ScalarStyle { Plain, SingleQuoted, DoubleQuoted, Literal, Folded };
 
 // `handle` is the resolved prefix ("tag:yaml.org,2002:" for "!!"), or empty
-// for a verbatim tag, whose whole text is then the suffix.
+// for a verbatim tag, whose whole text is then the suffix. Both are valid
+// during the call only, as a scalar's text is.
 struct YamlTag {
-  std::string handle;
-  std::string suffix;
+  std::string_view handle;
+  std::string_view suffix;
 };
 
 struct YamlEvent {
