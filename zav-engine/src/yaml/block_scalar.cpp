@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "yaml/yaml_source.hpp"
-
 namespace zav {
 namespace {
 
@@ -49,6 +47,7 @@ std::string block_scalar_text(std::string_view lines, std::optional<std::size_t>
   text.reserve(lines.size());
   std::size_t breaks = 0;  // line breaks not yet written
   bool content = false;
+  bool spaced = false;  // the last content line begins with white space
   for (std::size_t start = 0, next = 0; start < lines.size(); start = next) {
     Line line = line_at(lines, start, next);
     std::size_t spaces = leading_spaces(line.text);
@@ -57,17 +56,30 @@ std::string block_scalar_text(std::string_view lines, std::optional<std::size_t>
       if (line.broken) ++breaks;
       continue;
     }
-    text.append(breaks, '\n');
-    text.append(line.text.substr(std::min(spaces, indent)));
+    std::string_view kept = line.text.substr(std::min(spaces, indent));
+    bool kept_spaced = kept.front() == ' ' || kept.front() == '\t';
+    // Folding joins two lines that do not begin with white space: one line
+    // break becomes a space, and of several the first goes.
+    if (style.folded && content && !spaced && !kept_spaced) {
+      if (breaks == 1) {
+        text.push_back(' ');
+      } else {
+        text.append(breaks - 1, '\n');
+      }
+    } else {
+      text.append(breaks, '\n');
+    }
+    text.append(kept);
     breaks = 1;
     content = true;
+    spaced = kept_spaced;
   }
   if (style.chomping == '+') {
     text.append(breaks, '\n');
   } else if (style.chomping == 0 && content) {
     text.push_back('\n');
   }
-  return style.folded ? fold_block_lines(text) : text;
+  return text;
 }
 
 }  // namespace zav

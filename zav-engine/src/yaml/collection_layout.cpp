@@ -21,10 +21,7 @@ std::size_t CollectionLayout::next_line_break(std::size_t from) const {
 
 std::size_t CollectionLayout::column_of(std::size_t offset) {
   if (offset == 0 || offset > text_.size()) return 0;
-  // A byte-order mark that begins the text stands in no column.
-  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-  if (text_.starts_with(BYTE_ORDER_MARK) && offset >= BYTE_ORDER_MARK.size() &&
-      text_.find_first_of("\r\n") >= offset) {
+  if (offset <= marked_line_end_ && offset >= BYTE_ORDER_MARK.size()) {
     return offset - BYTE_ORDER_MARK.size();
   }
   // Nodes come in text order: the line is followed forward from the last

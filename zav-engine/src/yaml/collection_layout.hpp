@@ -29,6 +29,7 @@ class CollectionLayout {
   explicit CollectionLayout(std::string_view text)
       : text_(text), has_cr_(text.find('\r') != std::string_view::npos) {
     next_break_ = next_line_break(0);
+    if (text_.starts_with(BYTE_ORDER_MARK)) marked_line_end_ = next_break_;
   }
 
   // A node begins at `offset` (its first property, else its content) and
@@ -67,8 +68,12 @@ class CollectionLayout {
   std::optional<SourceError> complete_child(std::size_t end);
   std::optional<SourceError> check_implicit_key(std::size_t start, std::size_t end) const;
 
+  // A byte-order mark that begins the text stands in no column.
+  static constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
   std::string_view text_;
   bool has_cr_;
+  std::size_t marked_line_end_ = 0;  // the end of a first line that begins with the mark
   std::vector<Open> open_;
   std::size_t flow_level_ = 0;
   std::size_t line_start_ = 0;  // where the line last asked for starts

@@ -127,9 +127,9 @@ void FrontmatterReceiver::on_collection_end() {
 }
 
 void FrontmatterReceiver::on_alias(std::uint64_t anchor_id) {
-  auto found = anchors_.find(anchor_id);
-  if (found == anchors_.end()) return fail("frontmatter contains a cyclic YAML anchor");
-  const AnchoredValue& anchored = found->second;
+  const AnchoredValue* found = anchors_.find(anchor_id);
+  if (found == nullptr) return fail("frontmatter contains a cyclic YAML anchor");
+  const AnchoredValue& anchored = *found;
   if (stack_.size() + anchored.shape.depth > MAX_FRONTMATTER_DEPTH) {
     return fail("frontmatter nesting is too deep");
   }
@@ -141,9 +141,7 @@ void FrontmatterReceiver::insert_node(JsonValue&& value, std::uint64_t anchor_id
   if (anchor_id != 0) {
     JsonValueShape shape = measure_json_value(value);
     if (!count_copy(shape)) return;
-    AnchoredValue& anchored = anchors_[anchor_id];
-    anchored.value = value;
-    anchored.shape = shape;
+    anchors_.store(anchor_id, value, shape);
   }
   if (stack_.empty()) {
     document_roots_.push_back(std::move(value));
@@ -171,8 +169,9 @@ std::size_t MappingFrame::position_of(std::string_view key) {
     return NOT_FOUND;
   }
   std::hash<std::string_view> hash;
-  for (; indexed < settled; ++indexed) index.emplace(hash(members[indexed].first), indexed);
-  auto [from, to] = index.equal_range(hash(key));
+  if (index == nullptr) index = std::make_unique<decltype(index)::element_type>();
+  for (; indexed < settled; ++indexed) index->emplace(hash(members[indexed].first), indexed);
+  auto [from, to] = index->equal_range(hash(key));
   for (; from != to; ++from) {
     if (members[from->second].first == key) return from->second;
   }

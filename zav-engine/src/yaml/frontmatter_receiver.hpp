@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,30 @@ inline constexpr std::size_t ALIAS_TEXT_ALLOWANCE = std::size_t{1} << 20;
 // The copy of a finished anchored node, with its size for the bounds.
 struct AnchoredValue {
   JsonValue value;
-  JsonValueShape shape;
+  JsonValueShape shape;  // no nodes: no value stored
 };
 
-using AnchorTable = std::unordered_map<std::uint64_t, AnchoredValue>;
+// The anchored nodes by their number. Numbers are given out from 1 in text
+// order, so the table is a list indexed by number.
+class AnchorTable {
+ public:
+  // The node stored under `anchor_id`, or nullptr.
+  const AnchoredValue* find(std::uint64_t anchor_id) const {
+    if (anchor_id == 0 || anchor_id > values_.size()) return nullptr;
+    const AnchoredValue& anchored = values_[anchor_id - 1];
+    return anchored.shape.nodes != 0 ? &anchored : nullptr;
+  }
+  // Stores a copy of `value` under `anchor_id` (not 0), replacing any.
+  void store(std::uint64_t anchor_id, const JsonValue& value, const JsonValueShape& shape) {
+    if (anchor_id > values_.size()) values_.resize(anchor_id);
+    AnchoredValue& anchored = values_[anchor_id - 1];
+    anchored.value = value;
+    anchored.shape = shape;
+  }
+
+ private:
+  std::vector<AnchoredValue> values_;
+};
 
 // The two kinds of an open YAML collection.
 struct SequenceFrame {
@@ -56,9 +77,9 @@ struct MappingFrame {
   bool key_pending = false;
   // Entries that only a merge supplied, by position.
   std::vector<bool> merged;
-  // Positions of the first `indexed` entries by the hash of their keys; kept
+  // Positions of the first `indexed` entries by the hash of their keys; made
   // only once a mapping is large, so that finding a key stays cheap.
-  std::unordered_multimap<std::size_t, std::size_t> index;
+  std::unique_ptr<std::unordered_multimap<std::size_t, std::size_t>> index;
   std::size_t indexed = 0;
   std::uint64_t anchor_id = 0;
 };

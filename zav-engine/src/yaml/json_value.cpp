@@ -16,6 +16,8 @@ const JsonValue* JsonMap::find(std::string_view key) const {
 }
 
 JsonValueShape measure_json_value(const JsonValue& value) {
+  if (const auto* text = value.as_text()) return {1, 0, text->size()};
+  if (value.is_null()) return {1, 0, 0};
   JsonValueShape shape;
   // Values still to visit, each with the number of collections around it.
   std::vector<std::pair<const JsonValue*, std::size_t>> pending;

@@ -289,21 +289,24 @@ class EventPass {
         return parser_error(collected_error(diag, text_));
       }
       EventPtr owned(parser_, raw);
-      if (may_hold_directives_) {
-        if (auto problem = check_directives(diag, raw)) return *problem;
-      }
+      if (may_hold_directives_ && !check_directives(diag, raw)) return std::move(outcome_);
       YamlEvent event;
-      if (auto problem = translate(raw, event)) return *problem;
+      if (!translate(raw, event)) return std::move(outcome_);
       if (!receiver_.on_event(event)) return ReadStopped{};
       if (event.type == YamlEventType::StreamEnd) return StreamRead{};
     }
   }
 
-  using Problem = std::optional<PassOutcome>;
+  // The checks below return false when the pass must end, with the
+  // outcome stored here.
+  bool fail(PassOutcome outcome) {
+    outcome_ = std::move(outcome);
+    return false;
+  }
 
-  static Problem layout_problem(std::optional<SourceError> error) {
-    if (!error) return std::nullopt;
-    return SyntaxError{error->description, error->offset};
+  bool layout_ok(std::optional<SourceError> error) {
+    if (!error) return true;
+    return fail(SyntaxError{error->description, error->offset});
   }
 
   // The parser rejects an empty entry of a block sequence that is not
@@ -383,11 +386,11 @@ class EventPass {
 
   // The parser skips a directive that it does not know, even in the middle
   // of a document; its warning shows where one stood.
-  Problem check_directives(fy_diag* diag, fy_event* raw) {
+  bool check_directives(fy_diag* diag, fy_event* raw) {
     for (;;) {
       void* next = diag_cursor_;
       fy_diag_error* entry = fy_diag_errors_iterate(diag, &next);
-      if (entry == nullptr) return std::nullopt;
+      if (entry == nullptr) return true;
       diag_cursor_ = next;
       if (entry->type != FYET_WARNING || entry->fyt == nullptr || entry->msg == nullptr ||
           std::string_view(entry->msg) != "Unsupported directive") {
@@ -396,64 +399,64 @@ class EventPass {
       std::size_t name = token_start(entry->fyt);
       std::size_t percent = name > 0 && text_[name - 1] == '%' ? name - 1 : name;
       if (auto error = check_directive_name(text_, percent + 1)) {
-        return SyntaxError{error->description, error->offset};
+        return fail(SyntaxError{error->description, error->offset});
       }
       fy_token* end_marker =
           raw->type == FYET_DOCUMENT_END ? raw->document_end.document_end : nullptr;
       bool ended = end_marker != nullptr && token_start(end_marker) < percent;
       if (document_open_ && !ended) {
-        return SyntaxError{"missing explicit document end marker before directive", percent};
+        return fail(SyntaxError{"missing explicit document end marker before directive", percent});
       }
       directive_pending_ = true;
     }
   }
 
-  Problem translate(fy_event* raw, YamlEvent& event) {
+  bool translate(fy_event* raw, YamlEvent& event) {
     properties_ = event_properties(raw);
     bool in_flow = layout_.in_flow_collection();  // before the event opens a collection
-    Problem problem = translate_content(raw, event);
-    if (!problem && raw->type != FYET_ALIAS) {
-      if (Problem properties = translate_properties(event, in_flow)) return properties;
+    bool translated = translate_content(raw, event);
+    if (translated && raw->type != FYET_ALIAS && !translate_properties(event, in_flow)) {
+      return false;
     }
     note_event_end(raw, event);
-    if (problem) return problem;
+    if (!translated) return false;
     switch (raw->type) {
       case FYET_SCALAR:
       case FYET_ALIAS:
-        return layout_problem(layout_.end_scalar(last_event_end_));
+        return layout_ok(layout_.end_scalar(last_event_end_));
       case FYET_SEQUENCE_END:
       case FYET_MAPPING_END:
-        return layout_problem(layout_.end_collection(last_event_end_));
+        return layout_ok(layout_.end_collection(last_event_end_));
       default:
-        return std::nullopt;
+        return true;
     }
   }
 
-  Problem translate_content(fy_event* raw, YamlEvent& event) {
+  bool translate_content(fy_event* raw, YamlEvent& event) {
     switch (raw->type) {
       case FYET_STREAM_START:
         event.type = YamlEventType::StreamStart;
-        return std::nullopt;
+        return true;
       case FYET_STREAM_END:
         event.type = YamlEventType::StreamEnd;
         // A directive the parser skipped must be followed by a document.
         if (directive_pending_) {
-          return SyntaxError{"stream with directives without content", text_.size()};
+          return fail(SyntaxError{"stream with directives without content", text_.size()});
         }
-        return std::nullopt;
+        return true;
       case FYET_DOCUMENT_START: {
         event.type = YamlEventType::DocumentStart;
         anchor_names_.clear();  // names do not carry over into the next document
-        Problem problem = check_document_start(raw);
+        bool started = check_document_start(raw);
         document_open_ = true;
         document_implicit_ = raw->document_start.implicit;
         directive_pending_ = false;
-        return problem;
+        return started;
       }
       case FYET_DOCUMENT_END:
         event.type = YamlEventType::DocumentEnd;
         document_open_ = false;
-        return std::nullopt;
+        return true;
       case FYET_SCALAR:
         return translate_scalar(raw, event);
       case FYET_SEQUENCE_START:
@@ -463,11 +466,11 @@ class EventPass {
       case FYET_MAPPING_END:
         event.type =
             raw->type == FYET_SEQUENCE_END ? YamlEventType::SequenceEnd : YamlEventType::MappingEnd;
-        return std::nullopt;
+        return true;
       case FYET_ALIAS:
         return translate_alias(raw, event);
       default:
-        return std::nullopt;
+        return true;
     }
   }
 
@@ -492,7 +495,7 @@ class EventPass {
   }
 
   // Directives must be followed by an explicit "---".
-  Problem check_document_start(fy_event* raw) const {
+  bool check_document_start(fy_event* raw) {
     fy_document_state* state = raw->document_start.document_state;
     if (state != nullptr && fy_document_state_tags_explicit(state)) {
       // A handle is "!", "!!" or a word between two "!" (the parser keeps an
@@ -503,22 +506,22 @@ class EventPass {
         std::string_view prefix = directive->prefix != nullptr ? directive->prefix : "";
         if (handle.empty()) continue;
         if (!is_valid_tag_handle(handle)) {
-          return SyntaxError{"while parsing a tag directive, did not find expected '!'",
-                             find_tag_directive(text_, handle)};
+          return fail(SyntaxError{"while parsing a tag directive, did not find expected '!'",
+                             find_tag_directive(text_, handle)});
         }
         // A prefix is local ("!...") or begins with a character a tag may hold.
         if (prefix.empty() || prefix.find_first_of(",[]{}") == 0) {
-          return SyntaxError{"while parsing a tag directive, found an invalid tag prefix",
-                             find_tag_directive(text_, handle)};
+          return fail(SyntaxError{"while parsing a tag directive, found an invalid tag prefix",
+                             find_tag_directive(text_, handle)});
         }
       }
     }
-    if (!raw->document_start.implicit) return std::nullopt;
+    if (!raw->document_start.implicit) return true;
     bool directives =
         directive_pending_ || (state != nullptr && (fy_document_state_version_explicit(state) ||
                                                     fy_document_state_tags_explicit(state)));
-    if (!directives) return std::nullopt;
-    return SyntaxError{"did not find expected <document start>", first_content_line_start(text_)};
+    if (!directives) return true;
+    return fail(SyntaxError{"did not find expected <document start>", first_content_line_start(text_)});
   }
 
   // Where a node begins: its first property, else its content.
@@ -534,7 +537,7 @@ class EventPass {
 
   // The text of a quoted scalar, read from the source between its quotes
   // (the token starts after the opening quote and ends at the closing one).
-  Problem decode_quoted(fy_token* value, YamlEvent& event) {
+  bool decode_quoted(fy_token* value, YamlEvent& event) {
     std::size_t start = std::min(token_start(value), text_.size());
     std::string_view content = text_.substr(start, std::max(start, token_end(value)) - start);
     if (event.style == ScalarStyle::SingleQuoted) {
@@ -542,14 +545,14 @@ class EventPass {
     } else if (auto decoded = decode_double_quoted(content)) {
       scalar_text_ = std::move(*decoded);
     } else {
-      return SyntaxError{"while parsing a quoted scalar, found unknown escape character",
-                         start > 0 ? start - 1 : start};
+      return fail(SyntaxError{"while parsing a quoted scalar, found unknown escape character",
+                         start > 0 ? start - 1 : start});
     }
     event.text = scalar_text_;
-    return std::nullopt;
+    return true;
   }
 
-  Problem translate_scalar(fy_event* raw, YamlEvent& event) {
+  bool translate_scalar(fy_event* raw, YamlEvent& event) {
     fy_token* value = raw->scalar.value;
     event.type = YamlEventType::Scalar;
     event.style = scalar_style(value);
@@ -565,30 +568,30 @@ class EventPass {
           event.text = scalar_text_;
         }
         if (end > start) {
-          return layout_problem(layout_.begin_node(NodeKind::Scalar, node_start(start), start));
+          return layout_ok(layout_.begin_node(NodeKind::Scalar, node_start(start), start));
         }
         // An empty node begins with its properties.
         std::size_t properties = node_start(text_.size());
         if (properties < text_.size()) {
-          return layout_problem(layout_.begin_node(NodeKind::Scalar, properties, properties));
+          return layout_ok(layout_.begin_node(NodeKind::Scalar, properties, properties));
         }
-        return std::nullopt;
+        return true;
       }
       case ScalarStyle::SingleQuoted:
       case ScalarStyle::DoubleQuoted: {
         std::size_t quote = start > 0 ? start - 1 : start;
         if (event.style == ScalarStyle::DoubleQuoted && has_invalid_unicode_escape(text_, start)) {
-          return SyntaxError{
-              "while parsing a quoted scalar, found invalid Unicode character escape code", quote};
+          return fail(SyntaxError{
+              "while parsing a quoted scalar, found invalid Unicode character escape code", quote});
         }
-        if (auto decoding = decode_quoted(value, event)) return decoding;
-        return layout_problem(layout_.begin_node(NodeKind::Scalar, node_start(quote), quote));
+        if (!decode_quoted(value, event)) return false;
+        return layout_ok(layout_.begin_node(NodeKind::Scalar, node_start(quote), quote));
       }
       case ScalarStyle::Literal:
       case ScalarStyle::Folded:
         return check_block_scalar(raw, event);
     }
-    return std::nullopt;
+    return true;
   }
 
   // The '|' or '>' of a block scalar's header.
@@ -611,14 +614,14 @@ class EventPass {
   // before a more indented line that follows an empty line is read as a
   // literal one and folded here, and a stray NUL may end one without
   // content lines.
-  Problem check_block_scalar(fy_event* raw, YamlEvent& event) {
+  bool check_block_scalar(fy_event* raw, YamlEvent& event) {
     // The parser takes no line at column 0 for the content of a block scalar
     // that is the root of a document without "---", which it may be: the
     // document is given its "---" when such a scalar begins the text.
     if (document_implicit_ && !layout_.in_block_collection() && !layout_.in_flow_collection() &&
         properties_.anchor == nullptr && properties_.tag == nullptr) {
       auto indicator = block_indicator(raw);
-      if (indicator && skip_separation(text_, 0) == *indicator) return Rewrite{*indicator, "--- "};
+      if (indicator && skip_separation(text_, 0) == *indicator) return fail(Rewrite{*indicator, "--- "});
     }
     fy_token* value = raw->scalar.value;
     std::size_t content = token_start(value);
@@ -627,9 +630,9 @@ class EventPass {
     if (line && layout_.in_block_collection() && line->indentation <= layout_.innermost_column()) {
       auto indicator = block_indicator(raw);
       if (!indicator || has_indentation_indicator(text_, *indicator)) {
-        return SyntaxError{"unsupported block scalar indentation", line->offset};
+        return fail(SyntaxError{"unsupported block scalar indentation", line->offset});
       }
-      return Rewrite{*indicator + 1, "1"};
+      return fail(Rewrite{*indicator + 1, "1"});
     }
     auto indicator = block_indicator(raw);
     BlockScalarHeader header =
@@ -637,12 +640,12 @@ class EventPass {
     // The parser lets a comment follow two indicators without white space.
     if (indicator) {
       if (auto garbage = find_block_header_end(text_, *indicator)) {
-        return SyntaxError{
-            "while scanning a block scalar, did not find expected comment or line break", *garbage};
+        return fail(SyntaxError{
+            "while scanning a block scalar, did not find expected comment or line break", *garbage});
       }
     }
     if (indicator && header.indentation == 0 && layout_.in_block_collection()) {
-      if (auto rewrite = indent_content_left_out(*indicator, end)) return rewrite;
+      if (auto rewrite = indent_content_left_out(*indicator, end)) return fail(*rewrite);
     }
     // Content is indented past the innermost block collection (a root node
     // counts as indented by -1) by the header's indentation, if it gives one.
@@ -658,7 +661,7 @@ class EventPass {
       scratch_ = block_scalar_text(text_.substr(content, lines_end - content), indentation,
                                    {event.style == ScalarStyle::Folded, header.chomping});
       event.text = scratch_;
-      return std::nullopt;
+      return true;
     }
     read_scalar_text(value, scalar_text_);
     event.text = scalar_text_;
@@ -668,7 +671,7 @@ class EventPass {
         scratch_ = fold_block_lines(event.text);
         event.text = scratch_;
         event.style = ScalarStyle::Folded;
-        return std::nullopt;
+        return true;
       }
     }
     // Block scalars have no escapes: a NUL that the source does not hold is
@@ -677,15 +680,15 @@ class EventPass {
         text_.substr(content, end - content).find('\0') == std::string_view::npos) {
       if (line && event.style == ScalarStyle::Folded) {
         auto indicator = block_indicator(raw);
-        if (!indicator) return SyntaxError{"unsupported block scalar", content};
-        return Rewrite{*indicator, "|", true, true};
+        if (!indicator) return fail(SyntaxError{"unsupported block scalar", content});
+        return fail(Rewrite{*indicator, "|", true, true});
       }
-      if (line) return SyntaxError{"unsupported block scalar", content};
+      if (line) return fail(SyntaxError{"unsupported block scalar", content});
       scratch_.assign(event.text);
       std::erase(scratch_, '\0');
       event.text = scratch_;
     }
-    return std::nullopt;
+    return true;
   }
 
   // The parser takes no content line that is indented less than a header
@@ -693,7 +696,7 @@ class EventPass {
   // line is content when it is indented past the collection: the header is
   // given the indentation of that line. Not when an empty line before it
   // holds more spaces, which is an error that the parser reports itself.
-  Problem indent_content_left_out(std::size_t indicator, std::size_t token_end) const {
+  std::optional<Rewrite> indent_content_left_out(std::size_t indicator, std::size_t token_end) const {
     constexpr std::string_view DIGITS = "0123456789";
     std::size_t header_end = text_.find_first_of("\r\n", indicator);
     if (header_end == std::string_view::npos) return std::nullopt;
@@ -713,7 +716,7 @@ class EventPass {
     return Rewrite{indicator + 1, DIGITS.substr(line->indentation - column, 1)};
   }
 
-  Problem open_collection(fy_event* raw, YamlEvent& event) {
+  bool open_collection(fy_event* raw, YamlEvent& event) {
     bool sequence = raw->type == FYET_SEQUENCE_START;
     event.type = sequence ? YamlEventType::SequenceStart : YamlEventType::MappingStart;
     fy_token* start =
@@ -727,9 +730,9 @@ class EventPass {
     }
     if (kind == NodeKind::BlockMapping && layout_.awaits_block_value() &&
         on_line_of_value_indicator(offset)) {
-      return SyntaxError{"invalid nested block mapping on the same line", offset};
+      return fail(SyntaxError{"invalid nested block mapping on the same line", offset});
     }
-    return layout_problem(layout_.begin_node(kind, node_start(offset), offset));
+    return layout_ok(layout_.begin_node(kind, node_start(offset), offset));
   }
 
   // True when the ":" that follows the last key read stands on the line of
@@ -756,36 +759,36 @@ class EventPass {
     return original.substr(start, end - start);
   }
 
-  Problem translate_alias(fy_event* raw, YamlEvent& event) {
+  bool translate_alias(fy_event* raw, YamlEvent& event) {
     event.type = YamlEventType::Alias;
     // The alias token starts after its "*".
     std::size_t offset = token_start(raw->alias.anchor);
     if (offset > 0 && offset <= text_.size() && text_[offset - 1] == '*') --offset;
     std::string_view name = anchor_name(raw->alias.anchor);
     if (holds_byte_order_mark(name)) {
-      return SyntaxError{"while scanning an alias, found a byte-order mark", offset};
+      return fail(SyntaxError{"while scanning an alias, found a byte-order mark", offset});
     }
     auto found = anchor_names_.find(name);
     if (found == anchor_names_.end()) {
-      return SyntaxError{"while parsing node, found unknown anchor", offset};
+      return fail(SyntaxError{"while parsing node, found unknown anchor", offset});
     }
     event.anchor_id = found->second;
-    return layout_problem(layout_.begin_node(NodeKind::Scalar, offset, offset));
+    return layout_ok(layout_.begin_node(NodeKind::Scalar, offset, offset));
   }
 
-  Problem translate_properties(YamlEvent& event, bool in_flow) {
+  bool translate_properties(YamlEvent& event, bool in_flow) {
     if (fy_token* anchor = properties_.anchor) {
       std::string_view name = anchor_name(anchor);
       if (holds_byte_order_mark(name)) {
         std::size_t at = token_start(anchor);
-        return SyntaxError{"while scanning an anchor, found a byte-order mark",
-                           at > 0 && text_[at - 1] == '&' ? at - 1 : at};
+        return fail(SyntaxError{"while scanning an anchor, found a byte-order mark",
+                           at > 0 && text_[at - 1] == '&' ? at - 1 : at});
       }
       event.anchor_id = ++last_anchor_id_;
       anchor_names_.insert_or_assign(std::string(name), event.anchor_id);
     }
     fy_token* tag = properties_.tag;
-    if (tag == nullptr) return std::nullopt;
+    if (tag == nullptr) return true;
     std::size_t handle_length = 0, suffix_length = 0;
     const char* handle_text = fy_tag_token_handle(tag, &handle_length);
     const char* suffix_text = fy_tag_token_suffix(tag, &suffix_length);
@@ -794,16 +797,16 @@ class EventPass {
     std::size_t start = token_start(tag);
     // "!!" or a named handle needs a suffix; "!" alone is the non-specific tag.
     if (suffix.empty() && handle.size() > 1) {
-      return SyntaxError{"while parsing a tag, did not find expected tag URI", start};
+      return fail(SyntaxError{"while parsing a tag, did not find expected tag URI", start});
     }
     std::string_view tag_text = text_.substr(start, token_end(tag) - start);
     if (!is_valid_shorthand_tag(tag_text)) {
       // A flow indicator ends a tag; the parser reads on into it.
       if (auto stop = flow_indicator_after_tag(tag_text); stop && in_flow) {
-        return Rewrite{start + *stop, " "};
+        return fail(Rewrite{start + *stop, " "});
       }
-      return SyntaxError{"while scanning a tag, did not find expected whitespace or line break",
-                         start};
+      return fail(SyntaxError{"while scanning a tag, did not find expected whitespace or line break",
+                         start});
     }
     // The parser takes a named handle that begins with a digit or "-"
     // ("!1!x") for the primary handle and a suffix; it must be declared.
@@ -812,13 +815,13 @@ class EventPass {
       std::string_view named = tag_text.substr(0, second == std::string_view::npos ? 0 : second + 1);
       if (!named.empty() && is_valid_tag_handle(named)) {
         auto prefix = declared_prefix(named);
-        if (!prefix) return SyntaxError{"undefined tag prefix", start};
+        if (!prefix) return fail(SyntaxError{"undefined tag prefix", start});
         event.tag = YamlTag{*prefix, tag_text.substr(named.size())};
-        return std::nullopt;
+        return true;
       }
     }
     event.tag = YamlTag{resolve_handle(handle), suffix};
-    return std::nullopt;
+    return true;
   }
 
   // The prefix that the document's directives bind to `handle`; the handle
@@ -856,6 +859,7 @@ class EventPass {
   std::string scalar_text_;         // the text of the scalar being translated
   std::string scratch_;             // a scalar text that had to be mended
   void* diag_cursor_ = nullptr;     // the last diagnostic looked at
+  PassOutcome outcome_;             // why a check ended the pass
   bool document_open_ = false;      // between a document's start and end
   bool document_implicit_ = false;  // the open document began without "---"
   bool directive_pending_ = false;  // a skipped directive awaits its document
