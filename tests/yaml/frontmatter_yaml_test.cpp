@@ -233,6 +233,44 @@ TEST(FrontmatterYaml, FindsEarlierKeysOfLargeMappings) {
   });
 }
 
+// The keys of a map as it iterates them, nested maps in brackets after
+// their key.
+std::string key_order(const JsonMap& map) {
+  std::string keys;
+  for (const auto& [key, value] : map) {
+    keys += "<" + key + ">";
+    if (const JsonMap* inner = value.as_map()) keys += "[" + key_order(*inner) + "]";
+  }
+  return keys;
+}
+
+TEST(FrontmatterYaml, MapsIterateInByteOrderOfTheirKeys) {
+  std::string many;
+  std::string many_order;
+  for (int n = 99; n >= 10; --n) many += "k" + std::to_string(n) + ": v\n";
+  for (int n = 10; n <= 99; ++n) many_order += "<k" + std::to_string(n) + ">";
+  struct OrderCase {
+    std::string yaml;
+    std::string keys;
+  };
+  const std::vector<OrderCase> cases = {
+      {"b: 1\na: 2\nB: 3\n\"\\xE9\": 4\naa: 5", "<B><a><aa><b><\xC3\xA9>"},
+      // keys that share their first eight bytes, and a key holding U+0000
+      {"prefix_12b: 1\nprefix_12a: 2\nprefix_12: 3\n\"prefix_1\\0\": 4",
+       std::string("<prefix_1\0>", 11) + "<prefix_12><prefix_12a><prefix_12b>"},
+      // nested maps, flow maps and merged keys are in order too
+      {"z: {y: 1, x: 2}\nm:\n  <<: {q: 1, c: 2}\n  d: 3\n  b: 4",
+       "<m>[<b><c><d><q>]<z>[<x><y>]"},
+      {"\xF0\x9F\x98\x80: 1\n\xEE\x80\x80: 2\n~x: 3", "<~x><\xEE\x80\x80><\xF0\x9F\x98\x80>"},
+      {many, many_order},
+  };
+  for (const auto& c : cases) {
+    auto map = parse_frontmatter(c.yaml);
+    ASSERT_TRUE(map) << c.yaml << "\n" << map.error();
+    EXPECT_EQ(key_order(*map), c.keys) << c.yaml;
+  }
+}
+
 TEST(FrontmatterYaml, ReportsWhatTheMapCannotHold) {
   expect_outcomes({
       // quoted null root

@@ -49,8 +49,12 @@ std::vector<Member> sorted_members(const JsonMap& map) {
   std::vector<Member> members;
   members.reserve(map.size());
   for (const auto& member : map) members.push_back(&member);
-  std::sort(members.begin(), members.end(),
-            [](Member a, Member b) { return compare_canonical_keys(a->first, b->first); });
+  // A map keeps its keys in byte order, which is the canonical order unless
+  // a character above U+FFFF meets one from U+E000 to U+FFFF.
+  auto before = [](Member a, Member b) { return compare_canonical_keys(a->first, b->first); };
+  if (!std::is_sorted(members.begin(), members.end(), before)) {
+    std::sort(members.begin(), members.end(), before);
+  }
   return members;
 }
 

@@ -119,6 +119,7 @@ void FrontmatterReceiver::on_collection_end() {
       stack_.pop_back();
       return fail("mapping key has no value");
     }
+    mapping.entries.sort_by_key();
     value.value = std::move(mapping.entries);
     anchor_id = mapping.anchor_id;
   }

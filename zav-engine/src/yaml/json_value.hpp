@@ -1,6 +1,7 @@
 // The JSON values a frontmatter map holds: null, text, list and map. A map
-// keeps its members in the order they were added, each key once; a writer
-// that needs them in another order sorts them itself.
+// holds each key once and keeps its members in unsigned byte order of their
+// keys; while a YAML mapping is read its members are added in text order,
+// and they are put in key order when it ends.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ struct JsonMap {
   using value_type = std::pair<std::string, JsonValue>;
 
   JsonMap() = default;
-  // The keys must differ from each other.
+  // The keys must differ from each other; the members are put in key order.
   JsonMap(std::initializer_list<value_type> initial);
   // Declared here and defined below JsonValue: the members are pairs that
   // hold a JsonValue, which must be whole where they are copied or dropped.
@@ -32,6 +33,8 @@ struct JsonMap {
 
   // The value of `key`, or nullptr when the map has no such key.
   const JsonValue* find(std::string_view key) const;
+  // Puts the members in byte order of their keys.
+  void sort_by_key();
 
   // Also defined below JsonValue.
   bool contains(std::string_view key) const;
