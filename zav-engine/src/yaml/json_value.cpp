@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,9 +26,13 @@ struct KeyOrder {
 
 std::uint64_t key_prefix(const std::string& key) {
   std::uint64_t prefix = 0;
-  std::size_t length = std::min<std::size_t>(key.size(), 8);
-  for (std::size_t i = 0; i < 8; ++i) {
-    prefix = (prefix << 8) | (i < length ? static_cast<unsigned char>(key[i]) : 0);
+  if (key.size() >= 8) {
+    std::memcpy(&prefix, key.data(), 8);
+    // The first byte is to be the most significant one.
+    return std::endian::native == std::endian::little ? std::byteswap(prefix) : prefix;
+  }
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    prefix |= std::uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
   }
   return prefix;
 }
