@@ -332,6 +332,14 @@ TEST(FrontmatterYaml, ReportsSyntaxErrorsWithCharacterPositions) {
       {"? _:\t:x",
        "invalid YAML frontmatter: cannot use tab for indentation of block entry"
        " at byte 4 line 1 column 5"},
+      // also after a byte-order mark that begins the text (the parser would
+      // crash on these)
+      {"\xEF\xBB\xBF? x:\t|",
+       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
+       " at byte 5 line 1 column 6"},
+      {"\xEF\xBB\xBF ? _:\t:",
+       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
+       " at byte 6 line 1 column 7"},
       // also on a later line, in or after the key
       {"?\r A:\t|",
        "invalid YAML frontmatter: cannot use tab for indentation of block entry"

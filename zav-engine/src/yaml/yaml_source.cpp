@@ -326,7 +326,10 @@ std::optional<std::size_t> find_tab_before_indicator_in_explicit_key(std::string
   // The columns of the explicit keys whose node the line being read may
   // still belong to, the innermost last.
   std::vector<std::size_t> keys;
-  for (std::size_t start = 0; start < text.size();) {
+  // A byte-order mark that begins the text is skipped by the parser: the
+  // first line starts after it.
+  std::size_t first = text.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+  for (std::size_t start = first; start < text.size();) {
     std::size_t end = line_end(text, start);
     std::size_t indent = start;
     while (indent < end && text[indent] == ' ') ++indent;
