@@ -316,44 +316,37 @@ TEST(FrontmatterYaml, ReportsWhatTheMapCannotHold) {
   });
 }
 
+TEST(FrontmatterYaml, TabBeforeAnIndicatorInAnExplicitKeySeparates) {
+  // A tab between a ':' and an indicator inside an explicit key is white
+  // space like a space (the parser would fail on it and then crash). Tabs
+  // of that look inside a quoted or block scalar are text, and in a
+  // comment nothing.
+  const std::string keys = "invalid YAML frontmatter: frontmatter keys must be strings";
+  expect_outcomes({
+      {"? x:\t|", keys},
+      {"? _:\t:x", keys},
+      {"\xEF\xBB\xBF? x:\t|", keys},
+      // also on a later line, in or after the key
+      {"?\r A:\t|", keys},
+      {"- ?\n-  'A':\t:a", keys},
+      // in a key's node, which a sequence entry at the "?" may continue
+      {"- ?\n-  A:\t|", keys},
+      {"?\n- a:\t>-\n   x", keys},
+      // what stays wrong with a space stays wrong with a tab
+      {"a:\n  ? [x]: \t- b", "SYNTAX at byte 13 line 2 column 11"},
+      {"\xEF\xBB\xBF ? _:\t:", "SYNTAX at byte 7 line 1 column 8"},
+      {std::string("? _:\t\0", 6), "SYNTAX at byte 5 line 1 column 6"},
+      // text, not white space
+      {"? \"x:\t|\"\n: v", R"({"x:\t|":"v"})"},
+      {"? 'x:\t|'\n: v", R"({"x:\t|":"v"})"},
+      {"? |\n  x:\t|\n  y:\t>\n: v", R"({"x:\t|\ny:\t>\n":"v"})"},
+      {"? a # c:\t|\n: v", R"({"a":"v"})"},
+      {"? \"x:\t-\"\n: v\n? 'y:\t?'\n: w\n? z\n: \"z:\t:\"", R"({"x:\t-":"v","y:\t?":"w","z":"z:\t:"})"},
+  });
+}
+
 TEST(FrontmatterYaml, ReportsSyntaxErrorsWithCharacterPositions) {
   expect_outcomes({
-      // a tab before a block indicator in an explicit key, which the parser
-      // cannot get over, is rejected before it is parsed
-      {"? x:\t|",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 4 line 1 column 5"},
-      {"a:\n  ? [x]: \t- b",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry at byte 12 line 2 "
-       "column 10"},
-      {std::string("? _:\t\0", 6),
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 4 line 1 column 5"},
-      {"? _:\t:x",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 4 line 1 column 5"},
-      // also after a byte-order mark that begins the text (the parser would
-      // crash on these)
-      {"\xEF\xBB\xBF? x:\t|",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 5 line 1 column 6"},
-      {"\xEF\xBB\xBF ? _:\t:",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 6 line 1 column 7"},
-      // also on a later line, in or after the key
-      {"?\r A:\t|",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 5 line 2 column 4"},
-      {"- ?\n-  'A':\t:a",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 11 line 2 column 8"},
-      // in a key's node, which a sequence entry at the "?" may continue
-      {"- ?\n-  A:\t|",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 9 line 2 column 6"},
-      {"?\n- a:\t>-\n   x",
-       "invalid YAML frontmatter: cannot use tab for indentation of block entry"
-       " at byte 6 line 2 column 5"},
       // syntax error wins over duplicate
       {"a: 1\na: 2\nb: [1, 2", R"(SYNTAX at byte 18 line 4 column 1)"},
       // second document syntax error

@@ -260,12 +260,17 @@ NodeProperties event_properties(const fy_event* raw) {
 class EventPass {
  public:
   // `unfolded` holds the original offsets of folded headers that the text
-  // now spells as literal ones.
+  // now spells as literal ones; `separations` the runs of blanks (original
+  // offsets) that the text spells with spaces for tabs, and the pass lists
+  // in `within_scalars` those of them that it finds inside a scalar.
   EventPass(const PatchedText& source, const std::set<std::size_t>& unfolded,
+            const std::vector<BlankRun>& separations, std::vector<std::size_t>& within_scalars,
             YamlEventReceiver& receiver)
       : source_(source),
         text_(source.text()),
         unfolded_(unfolded),
+        separations_(separations),
+        within_scalars_(within_scalars),
         receiver_(receiver),
         layout_(text_),
         may_hold_directives_(text_.find('%') != std::string_view::npos),
@@ -552,12 +557,32 @@ class EventPass {
     return true;
   }
 
+  // Lists the separations that lie in the source of a scalar, from `from`
+  // to `to`: their tabs are the scalar's text, not white space.
+  void note_separations_within(std::size_t from, std::size_t to) {
+    std::size_t first = source_.original_offset(from), last = source_.original_offset(to);
+    for (std::size_t i = 0; i < separations_.size(); ++i) {
+      const BlankRun& run = separations_[i];
+      if (run.offset < last && run.offset + run.length > first) within_scalars_.push_back(i);
+    }
+  }
+
   bool translate_scalar(fy_event* raw, YamlEvent& event) {
     fy_token* value = raw->scalar.value;
     event.type = YamlEventType::Scalar;
     event.style = scalar_style(value);
     std::size_t start = std::min(token_start(value), text_.size());
     std::size_t end = std::max(start, std::min(token_end(value), text_.size()));
+    if (!separations_.empty()) {
+      // From the opening quote to the closing one, or from the header of a
+      // block scalar to its end.
+      bool quoted =
+          event.style == ScalarStyle::SingleQuoted || event.style == ScalarStyle::DoubleQuoted;
+      bool block = event.style == ScalarStyle::Literal || event.style == ScalarStyle::Folded;
+      std::size_t from = quoted && start > 0 ? start - 1 : start;
+      if (block) from = std::min(from, block_indicator(raw).value_or(from));
+      note_separations_within(from, quoted ? std::min(end + 1, text_.size()) : end);
+    }
     switch (event.style) {
       case ScalarStyle::Plain: {
         std::string_view source = text_.substr(start, end - start);
@@ -849,6 +874,8 @@ class EventPass {
   const PatchedText& source_;
   std::string_view text_;
   const std::set<std::size_t>& unfolded_;
+  const std::vector<BlankRun>& separations_;
+  std::vector<std::size_t>& within_scalars_;
   YamlEventReceiver& receiver_;
   CollectionLayout layout_;
   fy_parser* parser_ = nullptr;
@@ -876,12 +903,6 @@ std::expected<void, std::string> read_yaml_events(std::string_view text,
   // read, so that a syntax error there comes first; then the NUL is one.
   std::size_t nul = text.find('\0');
   std::string_view readable = text.substr(0, nul);
-  // The parser fails on such a tab and then crashes when it is destroyed:
-  // the text is rejected before it reaches the parser, with its message.
-  if (auto tab = find_tab_before_indicator_in_explicit_key(text); tab && *tab < readable.size()) {
-    return std::unexpected("cannot use tab for indentation of block entry" +
-                           yaml_position_text(text, *tab));
-  }
   // The text is copied into storage that each thread keeps for the next one.
   thread_local PatchedText source;
   source.reset(readable);
@@ -904,9 +925,43 @@ std::expected<void, std::string> read_yaml_events(std::string_view text,
   if (!readable.empty() && readable.back() != '\n' && readable.back() != '\r') {
     source.insert(readable.size(), "\n");
   }
+  // The parser fails on a tab between a ':' and an indicator inside an
+  // explicit key, and then crashes when it is destroyed. Such blanks are
+  // separation, where a tab is a space's equal: the parser reads them as
+  // spaces. A run that the pass finds inside a scalar is put back as it
+  // was, and the text read again: there its tabs are text, and the parser
+  // takes them as such.
+  std::vector<BlankRun> separations =
+      find_tabs_before_indicators_in_explicit_keys(source.text());
+  for (const BlankRun& run : separations) {
+    for (std::size_t i = 0; i < run.length; ++i) source.replace(run.offset + i, ' ');
+  }
+  std::vector<std::size_t> within_scalars;
   std::set<std::size_t> unfolded;
   for (std::size_t rewrites = 0;; ++rewrites) {
-    PassOutcome outcome = EventPass(source, unfolded, receiver).run();
+    within_scalars.clear();
+    PassOutcome outcome =
+        EventPass(source, unfolded, separations, within_scalars, receiver).run();
+    if (!within_scalars.empty()) {
+      if (!may_rewrite(rewrites, source.text().size())) {
+        return std::unexpected("cannot use tab for indentation of block entry" +
+                               yaml_position_text(text, separations.front().offset));
+      }
+      std::sort(within_scalars.begin(), within_scalars.end());
+      within_scalars.erase(std::unique(within_scalars.begin(), within_scalars.end()),
+                           within_scalars.end());
+      for (std::size_t index : within_scalars) {
+        const BlankRun& run = separations[index];
+        for (std::size_t i = 0; i < run.length; ++i) {
+          source.replace(source.patched_offset(run.offset + i), readable[run.offset + i]);
+        }
+      }
+      for (auto index = within_scalars.rbegin(); index != within_scalars.rend(); ++index) {
+        separations.erase(separations.begin() + static_cast<std::ptrdiff_t>(*index));
+      }
+      receiver.restart();
+      continue;
+    }
     if (auto* rewrite = std::get_if<Rewrite>(&outcome)) {
       if (may_rewrite(rewrites, source.text().size())) {
         if (rewrite->unfold) unfolded.insert(source.original_offset(rewrite->offset));

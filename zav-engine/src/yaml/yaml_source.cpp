@@ -289,10 +289,10 @@ std::string fold_block_lines(std::string_view literal) {
 // What may not follow such a tab (NUL included).
 constexpr std::string_view EXPLICIT_KEY_TAB_BREAKERS("|>-?:\0", 6);
 
-// The first tab among the blanks that follow a ':' in text[from, end), when
-// a breaker comes right after those blanks.
-std::optional<std::size_t> find_tab_after_colon(std::string_view text, std::size_t from,
-                                                std::size_t end) {
+// The blanks from the first tab on that follow each ':' in text[from, end)
+// and come right before a breaker, appended to `runs`.
+void find_tabs_after_colons(std::string_view text, std::size_t from, std::size_t end,
+                            std::vector<BlankRun>& runs) {
   for (std::size_t colon = text.find(':', from); colon < end; colon = text.find(':', colon + 1)) {
     std::size_t after = colon + 1, tab = std::string_view::npos;
     for (; after < end && is_blank(text[after]); ++after) {
@@ -300,10 +300,9 @@ std::optional<std::size_t> find_tab_after_colon(std::string_view text, std::size
     }
     if (tab != std::string_view::npos && after < end &&
         EXPLICIT_KEY_TAB_BREAKERS.find(text[after]) != std::string_view::npos) {
-      return tab;
+      runs.push_back({tab, after - tab});
     }
   }
-  return std::nullopt;
 }
 
 // The explicit key indicator "?" of a block collection on the line
@@ -321,8 +320,9 @@ std::optional<std::size_t> explicit_key_on_line(std::string_view text, std::size
   return std::nullopt;
 }
 
-std::optional<std::size_t> find_tab_before_indicator_in_explicit_key(std::string_view text) {
-  if (text.find('?') == std::string_view::npos) return std::nullopt;
+std::vector<BlankRun> find_tabs_before_indicators_in_explicit_keys(std::string_view text) {
+  std::vector<BlankRun> runs;
+  if (text.find('?') == std::string_view::npos) return runs;
   // The columns of the explicit keys whose node the line being read may
   // still belong to, the innermost last.
   std::vector<std::size_t> keys;
@@ -366,13 +366,13 @@ std::optional<std::size_t> find_tab_before_indicator_in_explicit_key(std::string
       }
       from = *key;
     }
-    if (auto tab = find_tab_after_colon(text, from, end)) return tab;
+    find_tabs_after_colons(text, from, end, runs);
     if (counts) {
       if (auto key = explicit_key_on_line(text, start, end)) keys.push_back(*key - start);
     }
     start = end + 1;
   }
-  return std::nullopt;
+  return runs;
 }
 
 std::optional<BlankRun> find_tab_before_node(std::string_view text, std::size_t at) {
@@ -562,6 +562,16 @@ void PatchedText::insert(std::size_t offset, std::string_view piece) {
                              [](const Insertion& i, std::size_t o) { return i.offset < o; });
   for (auto later = at; later != insertions_.end(); ++later) later->offset += piece.size();
   insertions_.insert(at, Insertion{offset, piece.size()});
+}
+
+std::size_t PatchedText::patched_offset(std::size_t original) const {
+  std::size_t inserted = 0;
+  for (const Insertion& insertion : insertions_) {
+    // The piece stands before the original character at its place.
+    if (insertion.offset - inserted > original) break;
+    inserted += insertion.length;
+  }
+  return original + inserted;
 }
 
 std::size_t PatchedText::original_offset(std::size_t offset) const {

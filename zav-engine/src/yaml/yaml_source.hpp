@@ -114,21 +114,25 @@ std::size_t first_content_line_start(std::string_view text);
 // goes when empty lines follow it; other line breaks stay.
 std::string fold_block_lines(std::string_view literal);
 
-// The offset of a tab that stands, inside the node of an explicit key (from
-// its "?" to the next line whose first node is not past the "?"), between
-// a ':' and one of '|', '>', '-', '?', ':' or NUL, with nothing but blanks
-// around it. The parser fails on such a tab there and then crashes.
-std::optional<std::size_t> find_tab_before_indicator_in_explicit_key(std::string_view text);
+// A run of blanks: where it starts and how many bytes it holds.
+struct BlankRun {
+  std::size_t offset;
+  std::size_t length;
+};
+
+// Inside the node of an explicit key (from its "?" to the next line whose
+// first node is not past the "?"), the blanks from the first tab on that
+// stand between a ':' and one of '|', '>', '-', '?', ':' or NUL, in text
+// order. The parser fails on such a tab and then crashes; as separation,
+// it is a space's equal. The check reads lines, not nodes: a run may lie
+// inside a quoted or block scalar or a comment.
+std::vector<BlankRun> find_tabs_before_indicators_in_explicit_keys(std::string_view text);
 
 // The blanks between the indicator of a block entry, key or value ("-",
 // "?" or ":") and the node on its line, when they hold a tab and `at` lies
 // among them or at the node, and the node is one before which white space
 // only separates: a block or quoted scalar, a flow collection, or a plain
 // scalar that begins with "-", "?" or ":". Nothing otherwise.
-struct BlankRun {
-  std::size_t offset;
-  std::size_t length;
-};
 std::optional<BlankRun> find_tab_before_node(std::string_view text, std::size_t at);
 
 // The offset of the character after the indicators of the block scalar
@@ -190,6 +194,8 @@ class PatchedText {
     if (offset < text_.size()) text_[offset] = c;
   }
   std::size_t original_offset(std::size_t offset) const;
+  // The offset in the patched text of a character of the original.
+  std::size_t patched_offset(std::size_t original) const;
 
  private:
   struct Insertion {
