@@ -400,13 +400,13 @@ def other_rejects_tab_after_question_mark(text, ours, other):
         (at == len(text) or text[at] in "\t\r\n") and neighbours(text, at)[0] == "?"
 
 
-EMPTY_KEY_IN_FLOW_SEQUENCE = re.compile(r"[\[,][ \t]*:(?=[ \t\[{])")
+EMPTY_KEY_IN_FLOW_SEQUENCE = re.compile(r"[\[,][ \t]*:(?=[ \t\[{\],])")
 
 
 def other_rejects_empty_key_in_flow_sequence(text, ours, other):
     """The other side fails on some pairs of an empty key and a value in a
-    flow sequence ("[a, : [b]]", "[{p: 1},: q]", "[a, :{b: c}]"; YAML 1.2.2,
-    c-ns-flow-map-empty-key-entry), at or after such a pair."""
+    flow sequence ("[a, : [b]]", "[{p: 1},: q]", "[a, :{b: c}]", "{a: [:]}";
+    YAML 1.2.2, c-ns-flow-map-empty-key-entry), at or after such a pair."""
     at = error_index(other)
     if at is None or kind(ours) == "syntax":
         return False
