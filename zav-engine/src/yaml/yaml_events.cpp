@@ -561,9 +561,12 @@ class EventPass {
   // to `to`: their tabs are the scalar's text, not white space.
   void note_separations_within(std::size_t from, std::size_t to) {
     std::size_t first = source_.original_offset(from), last = source_.original_offset(to);
-    for (std::size_t i = 0; i < separations_.size(); ++i) {
-      const BlankRun& run = separations_[i];
-      if (run.offset < last && run.offset + run.length > first) within_scalars_.push_back(i);
+    // The runs are in text order and apart.
+    auto run = std::lower_bound(
+        separations_.begin(), separations_.end(), first,
+        [](const BlankRun& r, std::size_t offset) { return r.offset + r.length <= offset; });
+    for (; run != separations_.end() && run->offset < last; ++run) {
+      within_scalars_.push_back(static_cast<std::size_t>(run - separations_.begin()));
     }
   }
 
