@@ -358,6 +358,25 @@ TEST(LoadBundle, FrontmatterTooLargeAfterAliasesLosesOnlyItsFile) {
             "expansion");
 }
 
+TEST(LoadBundle, FrontmatterThatTheYamlParserCannotGetOverLosesOnlyItsFile) {
+  // The parser crashes after failing on a tab before "|" in an explicit key;
+  // the first line starts with a byte-order mark.
+  TempTree tree;
+  tree.write("a.md", "---\n\xEF\xBB\xBF? x:\t|\n---\n");
+  tree.write("b.md", "---\n\xEF\xBB\xBF ? _:\t:\n---\n");
+  tree.write("fine.md", "---\ntype: note\n---\n");
+  auto bundle = load_bundle(tree.root(), {}, 2);
+  ASSERT_TRUE(bundle) << bundle.error();
+  ASSERT_EQ(bundle->concepts.size(), 1u);
+  EXPECT_EQ(bundle->concepts[0].path, "fine.md");
+  ASSERT_EQ(bundle->diagnostics.size(), 2u);
+  EXPECT_EQ(bundle->diagnostics[0].path + " " + bundle->diagnostics[0].message,
+            "a.md invalid YAML frontmatter: frontmatter keys must be strings");
+  EXPECT_EQ(bundle->diagnostics[1].path + " " + bundle->diagnostics[1].message,
+            "b.md invalid YAML frontmatter: invalid nested block mapping on the same line at byte "
+            "7 line 1 column 8");
+}
+
 TEST(LoadBundle, EmptyBundle) {
   TempTree tree;
   tree.write("notes.txt", "not Markdown");
