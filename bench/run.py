@@ -2,7 +2,7 @@
 """Times zav-parser on the benchmark workloads.
 
   run.py [--program PATH] [--vs CMD] [--runs N] [--files N] [--docs N] [--seed S]
-         [--work DIR] [--only w1|w2] [--spread F]
+         [--work DIR] [--only w1|w2] [--spread F] [--output pipe|null]
 
 Generates W1 (a bundle) and W2 (a facts input) under --work once, then runs
 each workload once per program to warm up and --runs times measured. With
@@ -10,6 +10,11 @@ each workload once per program to warm up and --runs times measured. With
 ...), on the same input; each pair gives its own ratio (other / this: above
 1 means this one is faster), and the ratios are summed up by their median,
 min and max. Every run must print the same bytes and exit with status 0.
+
+The output goes into a pipe that this script reads and hashes. With --output
+null the measured runs write to /dev/null instead, so that a reader slower
+than the program does not set its pace; the outputs are then compared on the
+warm-up runs, which still write into the pipe.
 
 The exact commands are printed first, and the load average of the machine
 before and after. A spread of min and max wider than --spread of the median
@@ -45,7 +50,7 @@ def shell_line(argv, stdin_path):
     return line + (" < " + shlex.quote(stdin_path) if stdin_path else "")
 
 
-def measure(argv, stdin_path, scratch):
+def measure(argv, stdin_path, scratch, to_null=False):
     """Runs argv once and returns its Run.
 
     A child forked from this interpreter starts with the interpreter's memory
@@ -61,10 +66,12 @@ def measure(argv, stdin_path, scratch):
     stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
     digest = hashlib.sha256()
     start = time.monotonic()
-    child = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
+    child = subprocess.Popen(command, stdin=stdin,
+                             stdout=subprocess.DEVNULL if to_null else subprocess.PIPE,
                              stderr=subprocess.DEVNULL)
-    for chunk in iter(lambda: child.stdout.read(1 << 20), b""):
-        digest.update(chunk)
+    if not to_null:
+        for chunk in iter(lambda: child.stdout.read(1 << 20), b""):
+            digest.update(chunk)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - start
     if stdin_path:
@@ -74,7 +81,7 @@ def measure(argv, stdin_path, scratch):
     if wrapped:
         with open(time_report) as figures:
             peak, status = (int(field) for field in figures.read().split())
-    return Run(wall, user, system, peak, status, digest.hexdigest())
+    return Run(wall, user, system, peak, status, None if to_null else digest.hexdigest())
 
 
 def median_min_max(values):
@@ -134,6 +141,8 @@ def main():
     parser.add_argument("--only", choices=["w1", "w2"], help="run one workload")
     parser.add_argument("--spread", type=float, default=0.10,
                         help="flag min and max further apart than this share of the median")
+    parser.add_argument("--output", choices=["pipe", "null"], default="pipe",
+                        help="where the measured runs write their output")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
@@ -158,23 +167,28 @@ def main():
             for name, program in programs:
                 print("  %-10s %s" % (name, shell_line([program] + arguments, stdin_path)))
             runs = {name: [] for name, _ in programs}
-            for name, program in programs:  # warm-up, not counted
-                measure([program] + arguments, stdin_path, scratch)
+            warm_ups = [measure([program] + arguments, stdin_path, scratch)  # not counted
+                        for _, program in programs]
+            to_null = args.output == "null"
             for _ in range(args.runs):
                 for name, program in programs:  # one pair: this one, then the other
-                    runs[name].append(measure([program] + arguments, stdin_path, scratch))
+                    runs[name].append(measure([program] + arguments, stdin_path, scratch,
+                                              to_null))
             for name, _ in programs:
                 show_figures(name, runs[name])
                 if spread([r.wall for r in runs[name]]) > args.spread:
                     warnings.append("%s, %s: wall times spread %.0f%% of the median"
                                     % (title, name, 100 * spread([r.wall for r in runs[name]])))
-            digests = {r.digest for by_program in runs.values() for r in by_program}
-            statuses = sorted({r.status for by_program in runs.values() for r in by_program})
+            checked = warm_ups + [r for by_program in runs.values() for r in by_program]
+            digests = {r.digest for r in checked if r.digest is not None}
+            statuses = sorted({r.status for r in checked})
             if len(digests) != 1 or statuses != [0]:
                 print("  OUTPUTS DIFFER or a run failed (statuses %s)" % statuses)
                 failed = True
                 continue
-            print("  output identical in all %d runs" % sum(len(r) for r in runs.values()))
+            compared = sum(1 for r in checked if r.digest is not None)
+            print("  output identical in all %d runs that wrote into the pipe%s"
+                  % (compared, ", the measured runs wrote to /dev/null" if to_null else ""))
             if args.vs:
                 mine, other = runs["zav-parser"], runs["other"]
                 print("  ratios other / zav-parser, %d pairs:" % args.runs)
