@@ -6,10 +6,10 @@
 
 Generates W1 (a bundle) and W2 (a facts input) under --work once, then runs
 each workload once per program to warm up and --runs times measured. With
---vs, the two programs run in pairs, this one and then the other (A B A B
-...), on the same input; each pair gives its own ratio (other / this: above
-1 means this one is faster), and the ratios are summed up by their median,
-min and max. Every run must print the same bytes and exit with status 0.
+--vs, the two programs run in pairs on the same input, this one first in
+every first pair and the other first in every second (A B B A A B ...);
+each pair gives its own ratio (other / this: above 1 means this one is
+faster), and the ratios are summed up by their median, min and max. Every run must print the same bytes and exit with status 0.
 
 The output goes into a pipe that this script reads and hashes. With --output
 null the measured runs write to /dev/null instead, so that a reader slower
@@ -170,8 +170,12 @@ def main():
             warm_ups = [measure([program] + arguments, stdin_path, scratch)  # not counted
                         for _, program in programs]
             to_null = args.output == "null"
-            for _ in range(args.runs):
-                for name, program in programs:  # one pair: this one, then the other
+            for pair in range(args.runs):
+                # One pair, this one first and then the other, or the other way
+                # round in every second pair: where every second run is slower
+                # whatever it runs, each program gets its share of both.
+                order = programs if pair % 2 == 0 else programs[::-1]
+                for name, program in order:
                     runs[name].append(measure([program] + arguments, stdin_path, scratch,
                                               to_null))
             for name, _ in programs:

@@ -12,7 +12,7 @@ either the prefix of a function's name (a program with symbols) or, for a
 stripped program, comma-separated address ranges "0xSTART-0xEND" of the
 step's functions as the program's headers place them.
 
-With --vs, the two programs run in pairs (A B A B ...) on the same W1; each
+With --vs, the two programs run in pairs (A B B A A B ...) on the same W1; each
 pair gives the ratio other / this of their step times (above 1: this one's
 step takes less CPU time), summed up by median, min and max. Samples are
 taken at random moments, so a step of a few hundred milliseconds counts
@@ -141,7 +141,10 @@ def main():
     times = {program: [] for program, _ in programs}
     with tempfile.TemporaryDirectory() as scratch:
         for pair in range(args.runs):
-            for program, step in programs:
+            # The other goes first in every second pair (A B B A ...): where
+            # every second run is slower whatever it runs, each program gets
+            # its share of both.
+            for program, step in (programs if pair % 2 == 0 else programs[::-1]):
                 total, inside = count_samples(program, step, bundle, args.frequency, scratch)
                 milliseconds = 1000.0 * inside / args.frequency
                 times[program].append(milliseconds)
