@@ -259,8 +259,7 @@ TEST(FrontmatterYaml, MapsIterateInByteOrderOfTheirKeys) {
       {"prefix_12b: 1\nprefix_12a: 2\nprefix_12: 3\n\"prefix_1\\0\": 4",
        std::string("<prefix_1\0>", 11) + "<prefix_12><prefix_12a><prefix_12b>"},
       // nested maps, flow maps and merged keys are in order too
-      {"z: {y: 1, x: 2}\nm:\n  <<: {q: 1, c: 2}\n  d: 3\n  b: 4",
-       "<m>[<b><c><d><q>]<z>[<x><y>]"},
+      {"z: {y: 1, x: 2}\nm:\n  <<: {q: 1, c: 2}\n  d: 3\n  b: 4", "<m>[<b><c><d><q>]<z>[<x><y>]"},
       {"\xF0\x9F\x98\x80: 1\n\xEE\x80\x80: 2\n~x: 3", "<~x><\xEE\x80\x80><\xF0\x9F\x98\x80>"},
       {many, many_order},
   };
@@ -341,7 +340,8 @@ TEST(FrontmatterYaml, TabBeforeAnIndicatorInAnExplicitKeySeparates) {
       {"? 'x:\t|'\n: v", R"({"x:\t|":"v"})"},
       {"? |\n  x:\t|\n  y:\t>\n: v", R"({"x:\t|\ny:\t>\n":"v"})"},
       {"? a # c:\t|\n: v", R"({"a":"v"})"},
-      {"? \"x:\t-\"\n: v\n? 'y:\t?'\n: w\n? z\n: \"z:\t:\"", R"({"x:\t-":"v","y:\t?":"w","z":"z:\t:"})"},
+      {"? \"x:\t-\"\n: v\n? 'y:\t?'\n: w\n? z\n: \"z:\t:\"",
+       R"({"x:\t-":"v","y:\t?":"w","z":"z:\t:"})"},
   });
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.hpp"
 #include "yaml/yaml_source.hpp"
 
 namespace zav {
@@ -68,12 +69,11 @@ class CollectionLayout {
   std::optional<SourceError> complete_child(std::size_t end);
   std::optional<SourceError> check_implicit_key(std::size_t start, std::size_t end) const;
 
-  // A byte-order mark that begins the text stands in no column.
-  static constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-
   std::string_view text_;
   bool has_cr_;
-  std::size_t marked_line_end_ = 0;  // the end of a first line that begins with the mark
+  // A byte-order mark that begins the text stands in no column: the end of
+  // the first line when the text begins with one.
+  std::size_t marked_line_end_ = 0;
   std::vector<Open> open_;
   std::size_t flow_level_ = 0;
   std::size_t line_start_ = 0;  // where the line last asked for starts

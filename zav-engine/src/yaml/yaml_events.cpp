@@ -512,12 +512,12 @@ class EventPass {
         if (handle.empty()) continue;
         if (!is_valid_tag_handle(handle)) {
           return fail(SyntaxError{"while parsing a tag directive, did not find expected '!'",
-                             find_tag_directive(text_, handle)});
+                                  find_tag_directive(text_, handle)});
         }
         // A prefix is local ("!...") or begins with a character a tag may hold.
         if (prefix.empty() || prefix.find_first_of(",[]{}") == 0) {
           return fail(SyntaxError{"while parsing a tag directive, found an invalid tag prefix",
-                             find_tag_directive(text_, handle)});
+                                  find_tag_directive(text_, handle)});
         }
       }
     }
@@ -526,7 +526,8 @@ class EventPass {
         directive_pending_ || (state != nullptr && (fy_document_state_version_explicit(state) ||
                                                     fy_document_state_tags_explicit(state)));
     if (!directives) return true;
-    return fail(SyntaxError{"did not find expected <document start>", first_content_line_start(text_)});
+    return fail(
+        SyntaxError{"did not find expected <document start>", first_content_line_start(text_)});
   }
 
   // Where a node begins: its first property, else its content.
@@ -551,7 +552,7 @@ class EventPass {
       scalar_text_ = std::move(*decoded);
     } else {
       return fail(SyntaxError{"while parsing a quoted scalar, found unknown escape character",
-                         start > 0 ? start - 1 : start});
+                              start > 0 ? start - 1 : start});
     }
     event.text = scalar_text_;
     return true;
@@ -649,7 +650,9 @@ class EventPass {
     if (document_implicit_ && !layout_.in_block_collection() && !layout_.in_flow_collection() &&
         properties_.anchor == nullptr && properties_.tag == nullptr) {
       auto indicator = block_indicator(raw);
-      if (indicator && skip_separation(text_, 0) == *indicator) return fail(Rewrite{*indicator, "--- "});
+      if (indicator && skip_separation(text_, 0) == *indicator) {
+        return fail(Rewrite{*indicator, "--- "});
+      }
     }
     fy_token* value = raw->scalar.value;
     std::size_t content = token_start(value);
@@ -669,7 +672,8 @@ class EventPass {
     if (indicator) {
       if (auto garbage = find_block_header_end(text_, *indicator)) {
         return fail(SyntaxError{
-            "while scanning a block scalar, did not find expected comment or line break", *garbage});
+            "while scanning a block scalar, did not find expected comment or line break",
+            *garbage});
       }
     }
     if (indicator && header.indentation == 0 && layout_.in_block_collection()) {
@@ -724,7 +728,8 @@ class EventPass {
   // line is content when it is indented past the collection: the header is
   // given the indentation of that line. Not when an empty line before it
   // holds more spaces, which is an error that the parser reports itself.
-  std::optional<Rewrite> indent_content_left_out(std::size_t indicator, std::size_t token_end) const {
+  std::optional<Rewrite> indent_content_left_out(std::size_t indicator,
+                                                 std::size_t token_end) const {
     constexpr std::string_view DIGITS = "0123456789";
     std::size_t header_end = text_.find_first_of("\r\n", indicator);
     if (header_end == std::string_view::npos) return std::nullopt;
@@ -810,7 +815,7 @@ class EventPass {
       if (holds_byte_order_mark(name)) {
         std::size_t at = token_start(anchor);
         return fail(SyntaxError{"while scanning an anchor, found a byte-order mark",
-                           at > 0 && text_[at - 1] == '&' ? at - 1 : at});
+                                at > 0 && text_[at - 1] == '&' ? at - 1 : at});
       }
       event.anchor_id = ++last_anchor_id_;
       anchor_names_.insert_or_assign(std::string(name), event.anchor_id);
@@ -833,8 +838,8 @@ class EventPass {
       if (auto stop = flow_indicator_after_tag(tag_text); stop && in_flow) {
         return fail(Rewrite{start + *stop, " "});
       }
-      return fail(SyntaxError{"while scanning a tag, did not find expected whitespace or line break",
-                         start});
+      return fail(SyntaxError{
+          "while scanning a tag, did not find expected whitespace or line break", start});
     }
     // The parser takes a named handle that begins with a digit or "-"
     // ("!1!x") for the primary handle and a suffix; it must be declared.
@@ -934,8 +939,7 @@ std::expected<void, std::string> read_yaml_events(std::string_view text,
   // spaces. A run that the pass finds inside a scalar is put back as it
   // was, and the text read again: there its tabs are text, and the parser
   // takes them as such.
-  std::vector<BlankRun> separations =
-      find_tabs_before_indicators_in_explicit_keys(source.text());
+  std::vector<BlankRun> separations = find_tabs_before_indicators_in_explicit_keys(source.text());
   for (const BlankRun& run : separations) {
     for (std::size_t i = 0; i < run.length; ++i) source.replace(run.offset + i, ' ');
   }
@@ -943,8 +947,7 @@ std::expected<void, std::string> read_yaml_events(std::string_view text,
   std::set<std::size_t> unfolded;
   for (std::size_t rewrites = 0;; ++rewrites) {
     within_scalars.clear();
-    PassOutcome outcome =
-        EventPass(source, unfolded, separations, within_scalars, receiver).run();
+    PassOutcome outcome = EventPass(source, unfolded, separations, within_scalars, receiver).run();
     if (!within_scalars.empty()) {
       if (!may_rewrite(rewrites, source.text().size())) {
         return std::unexpected("cannot use tab for indentation of block entry" +
